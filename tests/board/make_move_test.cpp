@@ -177,10 +177,10 @@ TEST(MakeMove, PromotionsCastlingAndCaptures) {
     // A bishop takes the code of its square's colour; a second knight marks the material word.
     Position& pos = set_position("1n2k3/P6P/8/8/8/8/8/4K1N1 w - - 0 1");
     play(pos, mv("h7h8", MOVE_PROMOTE_BISHOP));
-    EXPECT_EQ(pos.board[H8], LIGHT_BISHOP);
+    EXPECT_EQ(pos.board[H8], DARK_BISHOP);
     take_back(pos, mv("h7h8", MOVE_PROMOTE_BISHOP));
     play(pos, mv("a7b8", MOVE_PROMOTE_BISHOP));
-    EXPECT_EQ(pos.board[B8], LIGHT_BISHOP);
+    EXPECT_EQ(pos.board[B8], DARK_BISHOP);
     EXPECT_EQ(pos.cur_state->captured, BLACK_KNIGHT);
     take_back(pos, mv("a7b8", MOVE_PROMOTE_BISHOP));
     play(pos, mv("a7a8", MOVE_PROMOTE_BISHOP));
