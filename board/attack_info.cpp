@@ -19,6 +19,12 @@ template <Colour C> void piece_attacks(Position& pos, PlyState* s) {
     const Bitboard ek_bit = square_bit[ek];
     Bitboard& attacks = S::own_attacks(*s);
     Bitboard& checkers = S::enemy_checkers(*s);
+    // The enemy king's own lines, looked up once and only when a slider stands on one.
+    const Bitboard diagonal_sliders = (pos.bitboards[S::light_bishop] | pos.bitboards[S::dark_bishop] |
+                                       pos.bitboards[S::queen]) & diagonal_rays[ek];
+    const Bitboard straight_sliders = (pos.bitboards[S::rook] | pos.bitboards[S::queen]) & orthogonal_rays[ek];
+    const Bitboard king_diagonals = diagonal_sliders ? bishop_attacks(pos, ek) : 0;
+    const Bitboard king_straights = straight_sliders ? rook_attacks(pos, ek) : 0;
 
     FOR_EACH_SQUARE(sq, pos.bitboards[S::knight]) {
         attacks |= knight_attacks[sq];
@@ -30,7 +36,7 @@ template <Colour C> void piece_attacks(Position& pos, PlyState* s) {
         if (a & ek_bit)
             checkers |= square_bit[sq];
         else if (diagonal_rays[sq] & ek_bit)
-            record_xray<C>(pos, s, sq, a, bishop_attacks(pos, ek));
+            record_xray<C>(pos, s, sq, a, king_diagonals);
     }
     FOR_EACH_SQUARE(sq, pos.bitboards[S::rook]) {
         const Bitboard a = rook_attacks(pos, sq);
@@ -38,7 +44,7 @@ template <Colour C> void piece_attacks(Position& pos, PlyState* s) {
         if (a & ek_bit)
             checkers |= square_bit[sq];
         else if (orthogonal_rays[sq] & ek_bit)
-            record_xray<C>(pos, s, sq, a, rook_attacks(pos, ek));
+            record_xray<C>(pos, s, sq, a, king_straights);
     }
     FOR_EACH_SQUARE(sq, pos.bitboards[S::queen]) {
         const Bitboard d = bishop_attacks(pos, sq), o = rook_attacks(pos, sq);
@@ -46,9 +52,9 @@ template <Colour C> void piece_attacks(Position& pos, PlyState* s) {
         if ((d | o) & ek_bit)
             checkers |= square_bit[sq];
         else if (diagonal_rays[sq] & ek_bit)
-            record_xray<C>(pos, s, sq, d, bishop_attacks(pos, ek));
+            record_xray<C>(pos, s, sq, d, king_diagonals);
         else if (orthogonal_rays[sq] & ek_bit)
-            record_xray<C>(pos, s, sq, o, rook_attacks(pos, ek));
+            record_xray<C>(pos, s, sq, o, king_straights);
     }
 }
 

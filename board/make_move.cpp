@@ -6,7 +6,6 @@
 #include "board/piece_square.h"
 #include "board/tables.h"
 #include "search/poll.h"
-#include "search/trans_prefetch.h"
 
 // Castling rights kept when a move starts or ends on a square.
 const uint64_t CASTLING_MASK[64] = {
@@ -202,7 +201,6 @@ template <Colour C> void make_move(Position& pos, uint32_t m) {
 
     pos.key_count += 1;
     pos.key_stack[pos.key_count] = s->key;
-    prefetch_trans_bucket(s->key);
 }
 
 template <Colour C> void unmake_move(Position& pos, uint32_t m) {

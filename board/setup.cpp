@@ -8,6 +8,7 @@
 #include "board/tables.h"
 #include "eval/positional_gain.h"
 #include "search/history.h"
+#include "search/trans_table.h"
 #include "search/search_state.h"
 #include "uci/output.h"
 
@@ -140,6 +141,7 @@ void setup_position(Position& pos) {
 }
 
 void clear_game_tables() {
+    clear_trans_tables();
     reset_history();
     clear_positional_gain();
 }

@@ -3,4 +3,10 @@
 
 #include <cstdint>
 
-inline void prefetch_trans_bucket(uint64_t) {}
+#include "search/trans_table.h"
+
+inline void prefetch_trans_bucket([[maybe_unused]] uint64_t key) {
+#ifdef DUNMERE_PREFETCH
+    __builtin_prefetch(trans_bucket(key));
+#endif
+}

@@ -7,7 +7,10 @@
 #include "board/piece_square.h"
 #include "board/setup.h"
 #include "board/tables.h"
+#include "eval/kpk_bitbase.h"
+#include "eval/material_table.h"
 #include "search/history.h"
+#include "search/trans_table.h"
 #include "uci/options.h"
 
 void print_banner() {
@@ -26,10 +29,13 @@ void print_banner() {
 void initialise_engine() {
     static PlyState game_states[STATE_BLOCK_SIZE];
     game_position.state_stack = game_position.cur_state = game_states;
+    resize_trans_table(32);
     reset_history();
     init_capture_keys();
     init_bitboard_tables();
     init_king_shelter_tables();
+    init_material_table();
+    init_kpk_bitbase();
     init_piece_square_tables();
     start_new_game(game_position);
 }
