@@ -171,10 +171,10 @@ TEST(Quiets, OrderFlagsAndPromotions) {
     // Direct checks by the moved piece are flagged, judged before the move; discoveries are not.
     Position& flags = set_position("3k4/3p4/8/8/3Q4/8/7B/4K3 w - - 0 1");
     for (MoveEntry e : quiets(flags)) {
-        if ((e & MOVE_MASK) == mv("d4d2")) EXPECT_EQ(e & MOVE_FLAG, 0u);  // moving away along the line
-        if ((e & MOVE_MASK) == mv("d4b6")) EXPECT_NE(e & MOVE_FLAG, 0u);
-        if ((e & MOVE_MASK) == mv("h2c7")) EXPECT_NE(e & MOVE_FLAG, 0u);
-        if ((e & MOVE_MASK) == mv("e1e2")) EXPECT_EQ(e & MOVE_FLAG, 0u);
+        if ((e & MOVE_MASK) == mv("d4d2")) { EXPECT_EQ(e & MOVE_FLAG, 0u); }  // moving away along the line
+        if ((e & MOVE_MASK) == mv("d4b6")) { EXPECT_NE(e & MOVE_FLAG, 0u); }
+        if ((e & MOVE_MASK) == mv("h2c7")) { EXPECT_NE(e & MOVE_FLAG, 0u); }
+        if ((e & MOVE_MASK) == mv("e1e2")) { EXPECT_EQ(e & MOVE_FLAG, 0u); }
     }
 
     // A checking knight promotion is left to the capture generator.
@@ -285,8 +285,9 @@ TEST(QuietChecks, SoundAndComplete) {
                                   (white ? passes_see_white(pos, m) : passes_see_black(pos, m));
                 const bool direct_piece = code != PAWN && code != KING && safe;
                 const bool pawn_capture = code == PAWN && capture;
-                if (discovering || direct_piece || pawn_capture)
+                if (discovering || direct_piece || pawn_capture) {
                     EXPECT_TRUE(listed.count(m)) << fen << " missed check " << m;
+                }
             }
         }
     }
