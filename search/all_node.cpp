@@ -60,7 +60,8 @@ template <Colour C, AllKind K> int search_all_node(Position& pos, int beta, int 
     int count = futility;
     int gain_margin = beta + (K == EXCLUSION ? 30 : 35) + 2 * count;
     int reduction_counter = count + 1;
-    const int gain_allowance = (K == EXCLUSION ? 6 : 5) << (depth - 6);
+    // Gain pruning works below depth 20 only, where the shift stays small.
+    const int gain_allowance = depth < 20 ? (K == EXCLUSION ? 6 : 5) << (depth - 6) : 0;
     bool split_offered = false;
 
     const Bitboard xray = S::own_xray(*s);

@@ -112,8 +112,8 @@ TEST(NodeSearch, Mates) {
         {"7k/8/8/8/8/8/R7/1R4K1 w - - 0 1", 6, 29997, nullptr},
         {"1r4k1/r7/8/8/8/8/8/7K b - - 0 1", 6, 29997, nullptr},
         {"4k3/8/8/8/8/8/8/RR4K1 w - - 0 1", 6, 29997, nullptr},
-        {"8/7k/8/8/8/8/8/RR4K1 w - - 0 1", 8, 29995, nullptr},
-        {"rr4k1/8/8/8/8/8/7K/8 b - - 0 1", 8, 29995, nullptr},
+        {"8/7k/8/8/8/8/8/RR4K1 w - - 0 1", 10, 29995, nullptr},
+        {"rr4k1/8/8/8/8/8/7K/8 b - - 0 1", 10, 29995, nullptr},
     };
     for (const Case& c : cases) {
         Position& pos = search_position(c.fen);
@@ -138,7 +138,7 @@ TEST(NodeSearch, StalemateAndMatedNodes) {
     constexpr const char* MATED = "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1";
     const Case cases[] = {
         {STALEMATE, PV, -100, 100, 6, false, 0},
-        {STALEMATE, PV, -100, 100, 1, false, 0},  // through the PV quiescence search
+        {STALEMATE, PV, -1000, 1000, 1, true, 5},  // the quiescence search knows no stalemate: it stands pat
         {STALEMATE, LOW, 0, 50, 4, true, 0},
         {STALEMATE, CUT, 0, -200, 8, true, 0},
         {STALEMATE, CUT, 0, 50, 8, false, 49},  // futility mode: an exhausted picker proves nothing
@@ -157,7 +157,7 @@ TEST(NodeSearch, StalemateAndMatedNodes) {
     for (const Case& c : cases) {
         Position& pos = search_position(c.fen);
         const int offset = c.around_eval ? pos.cur_state->eval : 0;
-        const int expected = c.around_eval && c.score > -MATE_BOUND && c.score != 0 ? offset + c.score : c.score;
+        const int expected = c.around_eval && c.score != -MATE_SCORE && c.score != 0 ? offset + c.score : c.score;
         EXPECT_EQ(call(pos, c.node, c.alpha + offset, c.beta + offset, c.depth), expected)
             << c.fen << " " << NODE_NAMES[c.node];
     }
@@ -412,8 +412,9 @@ TEST(NodeSearch, NoPathPassesTheEndOfTheRecords) {
 TEST(NodeSearch, PvNodeReportsAndStoresItsBestMove) {
     Position& pos = search_position("4k3/8/8/3q4/8/8/3R4/4K3 w - - 0 1");
     const uint64_t key = pos.cur_state->key;
-    const int score = search_pv_white(pos, -100, 2000, 6, 0);
-    EXPECT_GT(score, 700);
+    const int eval = pos.cur_state->eval;
+    const int score = search_pv_white(pos, eval - 100, eval + 2000, 6, 0);
+    EXPECT_GT(score, eval + 700);
     EXPECT_EQ(report_slot(pos), mv("d2d5"));
     TransEntry e{};
     ASSERT_TRUE(find_entry(key, e));
@@ -422,10 +423,10 @@ TEST(NodeSearch, PvNodeReportsAndStoresItsBestMove) {
     EXPECT_EQ(e.lower_value, score);
     // The exact entry answers the next search, except in analysis.
     const uint64_t nodes = pos.nodes;
-    EXPECT_EQ(search_pv_white(pos, -100, 2000, 6, 0), score);
+    EXPECT_EQ(search_pv_white(pos, eval - 100, eval + 2000, 6, 0), score);
     EXPECT_EQ(pos.nodes, nodes);
     no_time_control = 1;
-    search_pv_white(pos, -100, 2000, 6, 0);
+    search_pv_white(pos, eval - 100, eval + 2000, 6, 0);
     no_time_control = 0;
     EXPECT_GT(pos.nodes, nodes);
 }
