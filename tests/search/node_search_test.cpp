@@ -273,8 +273,11 @@ TEST(NodeSearch, ExclusionSearch) {
         int score;  // 1 for any fail high
     };
     const Case cases[] = {
-        {RECAPTURE, EXCLUDE, -200, "e3d4", -201},  // singular: all the others fail low
-        {RECAPTURE, EXCLUDE, -200, "e1f1", 1},
+        // The cut node's singular test at depth 16 and beta -300 asks at -316 and at -332: both
+        // fail low without the recapture, which is extended by 2 + 2 half plies at the root.
+        {RECAPTURE, EXCLUDE, -316, "e3d4", -317},
+        {RECAPTURE, EXCLUDE, -332, "e3d4", -333},
+        {RECAPTURE, EXCLUDE, -316, "e1f1", 1},  // with the recapture available: no extension
         // The excluded move is the only legal one.
         {"k7/8/8/8/7p/1q6/7P/K7 w - - 0 1", EXCLUDE, 0, "h2h3", -1},
         {"k7/8/8/8/8/8/1q6/K7 w - - 0 1", EXCLUDE_CHECK, 0, "a1b2", -30000},
