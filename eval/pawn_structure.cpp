@@ -152,9 +152,9 @@ PackedScore score_pawn_side(const Position& pos, PawnEntry& entry, int& own_king
     return score;
 }
 
-// Damping of C's advantage: the fewer files C's pawns hold, and the fewer of them unopposed,
-// the more of a small lead is given back.
-template <Colour C> uint8_t damping_of(uint8_t own_files, uint8_t enemy_files) {
+// Damping of one side's advantage: the fewer files its pawns hold, and the fewer of them
+// unopposed, the more of a small lead is given back.
+uint8_t damping_of(uint8_t own_files, uint8_t enemy_files) {
     return static_cast<uint8_t>(DAMPING_STEPS[count_bits(own_files)] *
                                 DAMPING_STEPS[count_bits(own_files & ~enemy_files)]);
 }
@@ -196,8 +196,8 @@ void evaluate_pawns(Position& pos, PawnEntry& entry) {
     const uint8_t white_files = occupied_files(white_pawns), black_files = occupied_files(black_pawns);
     entry.white_files = static_cast<uint8_t>(count_bits(white_files));
     entry.black_files = static_cast<uint8_t>(count_bits(black_files));
-    entry.white_damping = damping_of<WHITE>(white_files, black_files);
-    entry.black_damping = damping_of<BLACK>(black_files, white_files);
+    entry.white_damping = damping_of(white_files, black_files);
+    entry.black_damping = damping_of(black_files, white_files);
 
     // The king nearer to the pawns, of either colour, is the more active in an ending.
     if (white_pawns | black_pawns) score += pack_score(0, black_king_min - white_king_min);

@@ -56,6 +56,12 @@ TEST(PawnStructure, WorkedExamples) {
         // a5 (22, 30) + kings (0, 96 - 60); b5 (22, 30) + pair with a5 (10, 20) + kings (0, 72 - 60);
         // c5 (22, 30) + pair with b5 (10, 20) + kings (0, 48 - 60); island (0, 3); kings (0, 12 - 24)
         {"4k3/8/8/PPP5/8/8/8/4K3 w - - 0 1", 86, 151, 0x07, 0, "three connected passers"},
+        // d3 trails c4 and c5 guards d4: backward on an open file (10, 15); islands (0, 3) each
+        // way; c5 isolated behind a pawn (5, 8); kings (0, 12 - 12)
+        {"4k3/8/8/2p5/2P5/3P4/8/4K3 w - - 0 1", -5, -7, 0, 0, "open backward pawn"},
+        // d2's only neighbour is on e5, so d2 must reach d5, which e6 guards: backward behind d6
+        // (5, 5); islands (0, 3) each way; kings (0, 9 - 6)
+        {"4k3/8/3pp3/4P3/8/8/3P4/4K3 w - - 0 1", -5, -2, 0, 0, "backward pawn behind an enemy pawn"},
     };
     for (const Case& c : cases) {
         const PawnEntry entry = pawn_entry_of(c.fen);
