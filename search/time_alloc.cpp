@@ -4,6 +4,7 @@
 #include <cfloat>
 
 #include "search/search_state.h"
+#include "uci/options.h"
 
 int64_t hard_limit = TIME_NONE;
 int64_t target_time = TIME_NONE;
@@ -156,9 +157,3 @@ void update_reference_times(int64_t white_clock, int64_t black_clock, int32_t mo
     if (white_clock != TIME_NONE) ref_time_white = reference_time(white_clock);
     if (black_clock != TIME_NONE) ref_time_black = reference_time(black_clock);
 }
-
-// Until the options and the search poll define these themselves.
-uint8_t ponder_enabled = 0;
-uint8_t soft_check_pending = 0;
-uint8_t extension_used = 0;
-int64_t last_info_time = 0;

@@ -35,11 +35,3 @@ void allocate_time_alt(int64_t ref_time, int64_t own_time, int64_t inc, int32_t 
 // Takes new reference times from the clocks that are given (not TIME_NONE) at the first "go"
 // of a game and whenever movestogo grows past last_movestogo; otherwise keeps them.
 void update_reference_times(int64_t white_clock, int64_t black_clock, int32_t movestogo);
-
-// Declared here until their owners declare them: the option Ponder (uci/options.h, same type)
-// and the state of the search poll that the go parser resets (search/poll.h). Their definitions
-// sit at the end of time_alloc.cpp and go with these declarations.
-extern uint8_t ponder_enabled;
-extern uint8_t soft_check_pending;  // a "ponderhit" came; the next node poll tests the soft limits
-extern uint8_t extension_used;      // the alternative poll has skipped its one soft stop
-extern int64_t last_info_time;      // elapsed µs at the last "info time" line

@@ -4,7 +4,9 @@
 #include <climits>
 
 #include "search/search_state.h"
+#include "search/poll.h"
 #include "search/time_alloc.h"
+#include "uci/options.h"
 #include "uci/output.h"
 
 int32_t depth_limit = 255;
@@ -160,7 +162,3 @@ void parse_go(const Position& pos, const char* line) {
     }
     searchmoves_list[moves] = 0;
 }
-
-// Until the options define these themselves.
-uint8_t alternative_time_usage = 0;
-int64_t buffer_time = 0;

@@ -24,8 +24,3 @@ void parse_go(const Position& pos, const char* line);
 // (castling when the king moves two files, en passant when a pawn goes to the en-passant
 // square), without testing that the move exists; 0 for any other text.
 Move parse_move_text(const Position& pos, std::string_view text);
-
-// Declared here until uci/options.h declares them (same names and types): the option values
-// this parser reads. Their definitions sit at the end of go_parser.cpp and go with these lines.
-extern uint8_t alternative_time_usage;
-extern int64_t buffer_time;  // milliseconds

@@ -1,4 +1,5 @@
 #include "search/time_alloc.h"
+#include "uci/options.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "search/search_state.h"
+#include "search/poll.h"
 #include "search/time_alloc.h"
+#include "uci/options.h"
 #include "tests/engine_fixture.h"
 
 namespace {
@@ -168,6 +170,7 @@ TEST(GoParser, AlternativeSchemeThroughAGame) {
         {"go btime 3000000", START_BLACK, true, 0, {599'900'000, 59'990'000, 14'997'500, 44'992'500}, 29'500'000,
          2'999'500'000, 0, 19, 1.0f},
     };
+    ensure_engine_ready();  // start-up sets the option defaults
     alternative_time_usage = 1;
     ref_time_white = ref_time_black = 0;
     ref_movestogo = last_movestogo = 0;
