@@ -13,7 +13,7 @@
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "platform/clock.h"
-#include "search/search_state.h"
+#include "uci/go_parser.h"
 #include "tests/search/search_root.h"
 #include "uci/startup.h"
 

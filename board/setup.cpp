@@ -2,10 +2,11 @@
 
 #include <cstring>
 
-#include "board/attack_info.h"
 #include "board/hash_keys.h"
 #include "board/piece_square.h"
 #include "board/tables.h"
+#include "eval/evaluate.h"
+#include "eval/pawn_hash.h"
 #include "eval/positional_gain.h"
 #include "search/history.h"
 #include "search/trans_table.h"
@@ -132,8 +133,8 @@ void setup_position(Position& pos) {
     if (pos.white_to_move) s->key ^= zobrist_side;
     pos.key_stack[pos.key_count] = s->key;
 
-    // Fills the attack maps, checkers and x-ray sets that every reader of the position needs.
-    compute_attack_info(pos);
+    // Its value is not used: it fills the attack maps, checkers and x-ray sets every reader needs.
+    evaluate(pos, -EVAL_FULL_WINDOW, EVAL_FULL_WINDOW, 0);
     if (pos.white_to_move && (s->white_attacks & pos.bitboards[BLACK_KING])) impossible("bianco cattura re");
     if (!pos.white_to_move && (s->black_attacks & pos.bitboards[KING])) impossible("nero catture re");
 
@@ -142,8 +143,10 @@ void setup_position(Position& pos) {
 
 void clear_game_tables() {
     clear_trans_tables();
+    clear_eval_cache();
     reset_history();
     clear_positional_gain();
+    clear_pawn_hash();
 }
 
 void start_new_game(Position& pos) {

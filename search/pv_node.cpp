@@ -5,7 +5,7 @@
 // of the hash move, extensions for passed-pawn pushes, captures and checks, and the exact store.
 #include "board/move_valid.h"
 #include "search/node_frame.h"
-#include "search/search_state.h"
+#include "uci/go_parser.h"
 
 template <Colour C> int search_pv(Position& pos, int alpha, int beta, int depth, int in_check) {
     using S = Side<C>;

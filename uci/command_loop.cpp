@@ -66,5 +66,9 @@ void dispatch_command(Position& pos, const char* line) {
         handle_position(pos, arg(9));
         return;
     }
+    if (starts_with(line, "setoption name")) {
+        handle_setoption(arg(15));
+        return;
+    }
     if (std::strcmp(line, "uci") == 0) send_uci_identity();
 }

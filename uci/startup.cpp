@@ -8,6 +8,7 @@
 #include "board/setup.h"
 #include "board/tables.h"
 #include "eval/kpk_bitbase.h"
+#include "eval/pawn_hash.h"
 #include "eval/material_table.h"
 #include "search/history.h"
 #include "search/trans_table.h"
@@ -29,6 +30,8 @@ void print_banner() {
 void initialise_engine() {
     static PlyState game_states[STATE_BLOCK_SIZE];
     game_position.state_stack = game_position.cur_state = game_states;
+    thread_count = 1;
+    resize_pawn_hash(2);
     resize_trans_table(32);
     reset_history();
     init_capture_keys();
@@ -38,4 +41,5 @@ void initialise_engine() {
     init_kpk_bitbase();
     init_piece_square_tables();
     start_new_game(game_position);
+    set_option_defaults();
 }

@@ -8,7 +8,7 @@
 #include "board/setup.h"
 #include "eval/evaluate.h"
 #include "search/node_frame.h"
-#include "search/search_state.h"
+#include "uci/go_parser.h"
 #include "tests/engine_fixture.h"
 #include "tests/search/search_root.h"
 
