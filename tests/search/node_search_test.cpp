@@ -141,8 +141,8 @@ TEST(NodeSearch, StalemateAndMatedNodes) {
         {STALEMATE, PV, -1000, 1000, 1, true, 5},  // the quiescence search knows no stalemate: it stands pat
         {STALEMATE, LOW, 0, 50, 4, true, 0},
         {STALEMATE, CUT, 0, -200, 8, true, 0},
-        {STALEMATE, CUT, 0, 50, 8, false, 49},  // futility mode: an exhausted picker proves nothing
-        {STALEMATE, ALL, 0, 50, 8, false, 49},
+        {STALEMATE, CUT, 0, 200, 8, true, 199},  // futility mode: an exhausted picker proves nothing
+        {STALEMATE, ALL, 0, 200, 8, true, 199},
         {MATED, PV, -100, 100, 6, false, -30000},
         {MATED, CUT_CHECK, 0, 0, 8, false, -30000},
         {MATED, ALL_CHECK, 0, 0, 8, false, -30000},
