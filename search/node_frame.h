@@ -111,8 +111,8 @@ template <Colour C> inline bool is_passed_pawn_on(const Position& pos, int sq) {
     return pos.board[sq] == S::pawn && (span & pos.bitboards[S::enemy_pawn]) == 0;
 }
 
-// How far a square lies toward the enemy side, as a square number in white's orientation:
-// white compares to >= 40 (sixth rank), black the mirror square, so one threshold serves both.
+// A square as white sees it: black's squares mirrored by rank, so one threshold serves both colours
+// (to >= 40: the sixth rank on; to >= 24: the fourth rank on).
 template <Colour C> constexpr int advanced_square(int sq) { return C == WHITE ? sq : sq ^ 56; }
 
 // ---- transposition-table probe ----
