@@ -15,6 +15,9 @@
 #include "eval/evaluate.h"
 #include "eval/material_table.h"
 #include "eval/pawn_hash.h"
+#include "eval/positional_gain.h"
+#include "search/history.h"
+#include "search/trans_table.h"
 #include "tests/engine_fixture.h"
 
 namespace {
@@ -257,8 +260,16 @@ TEST(Evaluate, FiftyMoveScalingAndPawnEndings) {
 TEST(Evaluate, NewGameEmptiesTheTables) {
     Position& pos = set_position("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     evaluate(pos, -EVAL_FULL_WINDOW, EVAL_FULL_WINDOW, 0);
+    store_exact_score(pos, make_move_word(E1, E2), 10, 5);
+    history_table[0][KNIGHT][F3] = 7;
+    positional_gain[0][KNIGHT][G1 * 64 + F3] = 9;
     start_new_game(game_position);
     for (const EvalCacheSlot& slot : eval_cache) ASSERT_EQ(slot.load(), 0u);
+    for (uint64_t i = 0; i < trans_entry_count; ++i) ASSERT_EQ(load_trans_entry(trans_table[i]).key_high, 0u);
+    for (const PvHashSlot& slot : pv_hash) ASSERT_EQ(load_pv_entry(slot).key, 0u);
+    EXPECT_EQ(trans_age, 0u);
+    EXPECT_EQ(history_table[0][KNIGHT][F3], 2048);
+    EXPECT_EQ(positional_gain[0][KNIGHT][G1 * 64 + F3], 0);
     for (uint64_t i = 0; i < pawn_hash_count; ++i)
         for (const auto& w : pawn_hash[i].word) ASSERT_EQ(w.load(), 0u);
 }
