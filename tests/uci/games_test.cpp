@@ -1,0 +1,235 @@
+// Complete games of the program against itself, two processes over UCI with the clock kept
+// here: no crash, no hang, no illegal move, no loss on time.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/attack_info.h"
+#include "board/fen.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "board/perft.h"
+#include "platform/clock.h"
+#include "tests/engine_fixture.h"
+
+namespace {
+
+struct Engine {
+    pid_t pid = -1;
+    int to = -1, from = -1;
+    std::string pending;
+};
+
+bool start_engine(Engine& e) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return false;
+    e.pid = fork();
+    if (e.pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        close(in[1]);
+        close(out[0]);
+        execl(DUNMERE_BINARY, DUNMERE_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    e.to = in[1];
+    e.from = out[0];
+    return e.pid > 0;
+}
+
+void send(Engine& e, const std::string& line) {
+    const std::string text = line + "\n";
+    if (write(e.to, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return;
+}
+
+// The next line, or false when none arrives within the timeout (milliseconds).
+bool read_line(Engine& e, std::string& line, int64_t timeout_ms) {
+    const int64_t deadline = now_milliseconds() + timeout_ms;
+    for (;;) {
+        const size_t nl = e.pending.find('\n');
+        if (nl != std::string::npos) {
+            line = e.pending.substr(0, nl);
+            e.pending.erase(0, nl + 1);
+            return true;
+        }
+        const int64_t left = deadline - now_milliseconds();
+        if (left <= 0) return false;
+        pollfd p{e.from, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+        char buf[4096];
+        const ssize_t n = read(e.from, buf, sizeof buf);
+        if (n <= 0) return false;
+        e.pending.append(buf, static_cast<size_t>(n));
+    }
+}
+
+bool wait_for(Engine& e, const std::string& prefix, std::string& line, int64_t timeout_ms) {
+    while (read_line(e, line, timeout_ms))
+        if (line.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+int stop_engine(Engine& e) {
+    send(e, "quit");
+    close(e.to);
+    int status = 0;
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(e.pid, &status, WNOHANG) == e.pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(20000);
+    }
+    kill(e.pid, SIGKILL);
+    waitpid(e.pid, &status, 0);
+    close(e.from);
+    return -2;
+}
+
+std::vector<uint32_t> legal_moves(Position& pos) {
+    compute_attack_info(pos);
+    MoveEntry list[MOVE_LIST_SIZE];
+    const bool white = pos.white_to_move;
+    if (white ? pos.cur_state->white_king_checkers : pos.cur_state->black_king_checkers) {
+        white ? gen_evasions_white(pos, list, ~0ULL) : gen_evasions_black(pos, list, ~0ULL);
+    } else {
+        MoveEntry* end = white ? gen_captures_white(pos, list, pos.bitboards[ALL_BLACK])
+                               : gen_captures_black(pos, list, pos.bitboards[ALL_WHITE]);
+        white ? gen_quiets_white(pos, end) : gen_quiets_black(pos, end);
+    }
+    std::vector<uint32_t> legal;
+    for (MoveEntry* e = list; *e; ++e) {
+        const uint32_t m = *e & MOVE_MASK;
+        white ? make_move_white(pos, m) : make_move_black(pos, m);
+        compute_attack_info(pos);
+        if (!(white ? pos.cur_state->white_king_checkers : pos.cur_state->black_king_checkers)) legal.push_back(m);
+        white ? unmake_move_white(pos, m) : unmake_move_black(pos, m);
+    }
+    compute_attack_info(pos);
+    return legal;
+}
+
+bool bare_kings(const Position& pos) { return count_bits(pos.occupied) == 2; }
+
+struct GameResult {
+    bool ok;
+    std::string failure;
+    int plies;
+};
+
+// One game from an opening; the engine of index `first` plays white.
+GameResult play_game(const std::string& opening, int first) {
+    constexpr int64_t BASE_MS = 1000, INCREMENT_MS = 100, MAX_PLIES = 220;
+    Engine engines[2];
+    for (Engine& e : engines)
+        if (!start_engine(e)) return {false, "cannot start the engine", 0};
+    std::string line;
+    for (Engine& e : engines) {
+        send(e, "uci");
+        if (!wait_for(e, "uciok", line, 5000)) return {false, "no uciok", 0};
+        send(e, "ucinewgame");
+        send(e, "isready");
+        if (!wait_for(e, "readyok", line, 5000)) return {false, "no readyok", 0};
+    }
+    std::string moves = opening;
+    Position& pos = set_position("startpos", moves);
+    std::vector<uint64_t> keys{pos.cur_state->key};
+    int64_t clock[2] = {BASE_MS, BASE_MS};  // by colour
+    int plies = 0;
+    GameResult result{true, "", 0};
+    for (;; ++plies) {
+        const std::vector<uint32_t> legal = legal_moves(pos);
+        if (legal.empty() || pos.cur_state->rev_plies >= 100 || bare_kings(pos) || plies >= MAX_PLIES) break;
+        int seen = 0;
+        for (uint64_t k : keys) seen += k == pos.cur_state->key;
+        if (seen >= 3) break;
+
+        const int colour = pos.white_to_move ? 0 : 1;
+        Engine& e = engines[colour == 0 ? first : 1 - first];
+        send(e, "position startpos" + (moves.empty() ? std::string() : " moves " + moves));
+        const int64_t start = now_milliseconds();
+        send(e, "go wtime " + std::to_string(clock[0]) + " btime " + std::to_string(clock[1]) + " winc " +
+                    std::to_string(INCREMENT_MS) + " binc " + std::to_string(INCREMENT_MS));
+        if (!wait_for(e, "bestmove ", line, clock[colour] + 5000)) {
+            result = {false, "no bestmove (hang or crash) after " + moves, plies};
+            break;
+        }
+        clock[colour] -= now_milliseconds() - start;
+        if (clock[colour] < 0) {
+            result = {false, "lost on time after " + moves, plies};
+            break;
+        }
+        clock[colour] += INCREMENT_MS;
+        const std::string text = line.substr(9, line.find(' ', 9) - 9);
+        uint32_t played = 0;
+        for (uint32_t m : legal)
+            if (format_move(m, move_text_buffer) == text) played = m;
+        if (!played) {
+            result = {false, "illegal move " + text + " after " + moves, plies};
+            break;
+        }
+        moves += (moves.empty() ? "" : " ") + text;
+        pos.white_to_move ? make_move_white(pos, played) : make_move_black(pos, played);
+        keys.push_back(pos.cur_state->key);
+    }
+    for (Engine& e : engines) {
+        const int status = stop_engine(e);
+        if (result.ok && status != 0) result = {false, "exit status " + std::to_string(status), plies};
+    }
+    result.plies = plies;
+    return result;
+}
+
+TEST(Games, SelfPlayAtAFastTimeControl) {
+    const std::vector<std::string> openings = {
+        "e2e4 e7e5", "d2d4 d7d5", "c2c4 e7e5", "g1f3 d7d5", "e2e4 c7c5", "d2d4 g8f6", "e2e4 e7e6", "e2e4 c7c6",
+        "b2b3 e7e5", "f2f4 d7d5",
+    };
+    constexpr int GAMES = 20, PROCESSES = 4;
+    int pipes[PROCESSES][2];
+    pid_t children[PROCESSES];
+    for (int p = 0; p < PROCESSES; ++p) {
+        ASSERT_EQ(pipe(pipes[p]), 0);
+        children[p] = fork();
+        if (children[p] == 0) {
+            close(pipes[p][0]);
+            std::string report;
+            for (int g = p; g < GAMES; g += PROCESSES) {
+                const GameResult r = play_game(openings[(g / 2) % openings.size()], g % 2);
+                report += (r.ok ? "ok " : "FAIL ") + std::to_string(g) + " " + std::to_string(r.plies) + " " +
+                          r.failure + "\n";
+            }
+            if (write(pipes[p][1], report.data(), report.size()) < 0) _exit(2);
+            _exit(0);
+        }
+        close(pipes[p][1]);
+    }
+    int games = 0;
+    for (int p = 0; p < PROCESSES; ++p) {
+        std::string report;
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(pipes[p][0], buf, sizeof buf)) > 0) report.append(buf, static_cast<size_t>(n));
+        close(pipes[p][0]);
+        int status = 0;
+        waitpid(children[p], &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        size_t start = 0;
+        for (size_t nl; (nl = report.find('\n', start)) != std::string::npos; start = nl + 1) {
+            const std::string entry = report.substr(start, nl - start);
+            EXPECT_EQ(entry.rfind("ok ", 0), 0u) << entry;
+            ++games;
+        }
+        std::printf("%s", report.c_str());
+    }
+    EXPECT_EQ(games, GAMES);
+}
+
+}  // namespace
