@@ -106,6 +106,8 @@ uint64_t run_perft(Position& pos, int depth) {
         pos.white_to_move ? perft_root<WHITE>(pos, depth, generated) : perft_root<BLACK>(pos, depth, generated);
     std::printf("TOTAL %" PRIu64 "  moves %ld  time: %" PRId64 " us\n", total, generated,
                 now_milliseconds() * 1000 - start);
+    // The report lines go out unflushed; a script waiting for the total gets it at once.
+    std::fflush(stdout);
     return total;
 }
 

@@ -49,4 +49,6 @@ void run_benchmark(Position& pos, const char* go_line) {
     // Nodes per millisecond, then times 1000; a total time of 0 gives a speed of 0.
     const uint64_t per_ms = total_time > 0 ? total_nodes * 1000 / static_cast<uint64_t>(total_time) : 0;
     std::printf("Total NPS: %" PRIu64 "\n", per_ms * 1000);
+    // The report lines go out unflushed; a script waiting for the totals gets them at once.
+    std::fflush(stdout);
 }

@@ -2,9 +2,6 @@
 // here: no crash, no hang, no illegal move, no loss on time.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,79 +16,9 @@
 #include "board/perft.h"
 #include "platform/clock.h"
 #include "tests/engine_fixture.h"
+#include "tests/engine_process.h"
 
 namespace {
-
-struct Engine {
-    pid_t pid = -1;
-    int to = -1, from = -1;
-    std::string pending;
-};
-
-bool start_engine(Engine& e) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return false;
-    e.pid = fork();
-    if (e.pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        close(in[1]);
-        close(out[0]);
-        execl(DUNMERE_BINARY, DUNMERE_BINARY, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    e.to = in[1];
-    e.from = out[0];
-    return e.pid > 0;
-}
-
-void send(Engine& e, const std::string& line) {
-    const std::string text = line + "\n";
-    if (write(e.to, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return;
-}
-
-// The next line, or false when none arrives within the timeout (milliseconds).
-bool read_line(Engine& e, std::string& line, int64_t timeout_ms) {
-    const int64_t deadline = now_milliseconds() + timeout_ms;
-    for (;;) {
-        const size_t nl = e.pending.find('\n');
-        if (nl != std::string::npos) {
-            line = e.pending.substr(0, nl);
-            e.pending.erase(0, nl + 1);
-            return true;
-        }
-        const int64_t left = deadline - now_milliseconds();
-        if (left <= 0) return false;
-        pollfd p{e.from, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-        char buf[4096];
-        const ssize_t n = read(e.from, buf, sizeof buf);
-        if (n <= 0) return false;
-        e.pending.append(buf, static_cast<size_t>(n));
-    }
-}
-
-bool wait_for(Engine& e, const std::string& prefix, std::string& line, int64_t timeout_ms) {
-    while (read_line(e, line, timeout_ms))
-        if (line.rfind(prefix, 0) == 0) return true;
-    return false;
-}
-
-int stop_engine(Engine& e) {
-    send(e, "quit");
-    close(e.to);
-    int status = 0;
-    for (int i = 0; i < 100; ++i) {
-        if (waitpid(e.pid, &status, WNOHANG) == e.pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        usleep(20000);
-    }
-    kill(e.pid, SIGKILL);
-    waitpid(e.pid, &status, 0);
-    close(e.from);
-    return -2;
-}
 
 std::vector<uint32_t> legal_moves(Position& pos) {
     compute_attack_info(pos);
@@ -122,20 +49,21 @@ struct GameResult {
     bool ok;
     std::string failure;
     int plies;
+    std::string end = "";
 };
 
 // One game from an opening; the engine of index `first` plays white.
 GameResult play_game(const std::string& opening, int first) {
     constexpr int64_t BASE_MS = 1000, INCREMENT_MS = 100, MAX_PLIES = 220;
-    Engine engines[2];
-    for (Engine& e : engines)
+    EngineProcess engines[2];
+    for (EngineProcess& e : engines)
         if (!start_engine(e)) return {false, "cannot start the engine", 0};
     std::string line;
-    for (Engine& e : engines) {
-        send(e, "uci");
+    for (EngineProcess& e : engines) {
+        send_line(e, "uci");
         if (!wait_for(e, "uciok", line, 5000)) return {false, "no uciok", 0};
-        send(e, "ucinewgame");
-        send(e, "isready");
+        send_line(e, "ucinewgame");
+        send_line(e, "isready");
         if (!wait_for(e, "readyok", line, 5000)) return {false, "no readyok", 0};
     }
     std::string moves = opening;
@@ -146,16 +74,25 @@ GameResult play_game(const std::string& opening, int first) {
     GameResult result{true, "", 0};
     for (;; ++plies) {
         const std::vector<uint32_t> legal = legal_moves(pos);
-        if (legal.empty() || pos.cur_state->rev_plies >= 100 || bare_kings(pos) || plies >= MAX_PLIES) break;
+        const bool in_check = pos.white_to_move ? pos.cur_state->white_king_checkers : pos.cur_state->black_king_checkers;
         int seen = 0;
         for (uint64_t k : keys) seen += k == pos.cur_state->key;
-        if (seen >= 3) break;
+        const char* end = legal.empty() ? (in_check ? (pos.white_to_move ? "black mates" : "white mates") : "stalemate")
+                          : pos.cur_state->rev_plies >= 100 ? "fifty moves"
+                          : bare_kings(pos)                 ? "bare kings"
+                          : seen >= 3                       ? "repetition"
+                          : plies >= MAX_PLIES              ? "move limit"
+                                                            : nullptr;
+        if (end) {
+            result.end = end;
+            break;
+        }
 
         const int colour = pos.white_to_move ? 0 : 1;
-        Engine& e = engines[colour == 0 ? first : 1 - first];
-        send(e, "position startpos" + (moves.empty() ? std::string() : " moves " + moves));
+        EngineProcess& e = engines[colour == 0 ? first : 1 - first];
+        send_line(e, "position startpos" + (moves.empty() ? std::string() : " moves " + moves));
         const int64_t start = now_milliseconds();
-        send(e, "go wtime " + std::to_string(clock[0]) + " btime " + std::to_string(clock[1]) + " winc " +
+        send_line(e, "go wtime " + std::to_string(clock[0]) + " btime " + std::to_string(clock[1]) + " winc " +
                     std::to_string(INCREMENT_MS) + " binc " + std::to_string(INCREMENT_MS));
         if (!wait_for(e, "bestmove ", line, clock[colour] + 5000)) {
             result = {false, "no bestmove (hang or crash) after " + moves, plies};
@@ -179,8 +116,8 @@ GameResult play_game(const std::string& opening, int first) {
         pos.white_to_move ? make_move_white(pos, played) : make_move_black(pos, played);
         keys.push_back(pos.cur_state->key);
     }
-    for (Engine& e : engines) {
-        const int status = stop_engine(e);
+    for (EngineProcess& e : engines) {
+        const int status = finish_engine(e);
         if (result.ok && status != 0) result = {false, "exit status " + std::to_string(status), plies};
     }
     result.plies = plies;
@@ -203,8 +140,8 @@ TEST(Games, SelfPlayAtAFastTimeControl) {
             std::string report;
             for (int g = p; g < GAMES; g += PROCESSES) {
                 const GameResult r = play_game(openings[(g / 2) % openings.size()], g % 2);
-                report += (r.ok ? "ok " : "FAIL ") + std::to_string(g) + " " + std::to_string(r.plies) + " " +
-                          r.failure + "\n";
+                report += (r.ok ? "ok " : "FAIL ") + std::to_string(g) + " plies " + std::to_string(r.plies) + " " +
+                          r.end + r.failure + "\n";
             }
             if (write(pipes[p][1], report.data(), report.size()) < 0) _exit(2);
             _exit(0);
