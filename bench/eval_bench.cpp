@@ -6,10 +6,9 @@
 #include <cstring>
 #include <random>
 
-#include "board/attack_info.h"
+#include "board/legal_moves.h"
 #include "board/fen.h"
 #include "board/make_move.h"
-#include "board/movegen.h"
 #include "eval/evaluate.h"
 #include "platform/clock.h"
 #include "uci/startup.h"
@@ -20,28 +19,6 @@ constexpr int MAX_POSITIONS = 4096;
 uint32_t lines[MAX_POSITIONS][64];
 int line_length[MAX_POSITIONS];
 const char* line_start[MAX_POSITIONS];
-
-int legal_moves(Position& pos, uint32_t* out) {
-    compute_attack_info(pos);
-    MoveEntry list[MOVE_LIST_SIZE];
-    const bool white = pos.white_to_move;
-    if (white ? pos.cur_state->white_king_checkers : pos.cur_state->black_king_checkers) {
-        white ? gen_evasions_white(pos, list, ~0ULL) : gen_evasions_black(pos, list, ~0ULL);
-    } else {
-        MoveEntry* end = white ? gen_captures_white(pos, list, pos.bitboards[ALL_BLACK])
-                               : gen_captures_black(pos, list, pos.bitboards[ALL_WHITE]);
-        white ? gen_quiets_white(pos, end) : gen_quiets_black(pos, end);
-    }
-    int n = 0;
-    for (MoveEntry* e = list; *e; ++e) {
-        const uint32_t m = *e & MOVE_MASK;
-        white ? make_move_white(pos, m) : make_move_black(pos, m);
-        compute_attack_info(pos);
-        if (!(white ? pos.cur_state->white_king_checkers : pos.cur_state->black_king_checkers)) out[n++] = m;
-        white ? unmake_move_white(pos, m) : unmake_move_black(pos, m);
-    }
-    return n;
-}
 
 void set_fen(const char* fen) {
     char args[256];
@@ -69,7 +46,7 @@ int main() {
         int played = 0;
         for (; played < length; ++played) {
             uint32_t moves[MOVE_LIST_SIZE];
-            const int n = legal_moves(game_position, moves);
+            const int n = list_legal_moves(game_position, moves);
             if (n == 0) break;
             const uint32_t m = moves[rng() % n];
             lines[count][played] = m;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "board/fen.h"
+#include "board/legal_moves.h"
 #include "uci/startup.h"
 
 void ensure_engine_ready() {
@@ -22,6 +23,12 @@ Position& set_position(const std::string& fen, const std::string& moves) {
     if (!moves.empty()) args += " moves " + moves;
     handle_position(game_position, args.c_str());
     return game_position;
+}
+
+std::vector<uint32_t> legal_moves(Position& pos) {
+    uint32_t moves[MOVE_LIST_SIZE];
+    const int n = list_legal_moves(pos, moves);
+    return {moves, moves + n};
 }
 
 std::string test_data_path(const std::string& name) { return std::string(DUNMERE_TEST_DATA) + "/" + name; }

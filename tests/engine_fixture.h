@@ -1,7 +1,9 @@
 // Shared set-up for tests that work on positions.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "board/position.h"
 
@@ -9,6 +11,8 @@
 void ensure_engine_ready();
 // Sets the game position from a FEN (and an optional move list) as "position" does.
 Position& set_position(const std::string& fen, const std::string& moves = "");
+// The legal moves of the position in generation order.
+std::vector<uint32_t> legal_moves(Position& pos);
 // Path of a file in the test data folder.
 std::string test_data_path(const std::string& name);
 

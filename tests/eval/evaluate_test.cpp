@@ -83,28 +83,6 @@ std::string fen_of(const Position& pos) {
            std::to_string(s.rev_plies) + " 1";
 }
 
-std::vector<uint32_t> legal_moves(Position& pos) {
-    compute_attack_info(pos);
-    MoveEntry list[MOVE_LIST_SIZE];
-    const bool white = pos.white_to_move;
-    if (white ? pos.cur_state->white_king_checkers : pos.cur_state->black_king_checkers) {
-        white ? gen_evasions_white(pos, list, ~0ULL) : gen_evasions_black(pos, list, ~0ULL);
-    } else {
-        MoveEntry* end = white ? gen_captures_white(pos, list, pos.bitboards[ALL_BLACK])
-                               : gen_captures_black(pos, list, pos.bitboards[ALL_WHITE]);
-        white ? gen_quiets_white(pos, end) : gen_quiets_black(pos, end);
-    }
-    std::vector<uint32_t> legal;
-    for (MoveEntry* e = list; *e; ++e) {
-        const uint32_t m = *e & MOVE_MASK;
-        white ? make_move_white(pos, m) : make_move_black(pos, m);
-        compute_attack_info(pos);
-        if (!(white ? pos.cur_state->white_king_checkers : pos.cur_state->black_king_checkers)) legal.push_back(m);
-        white ? unmake_move_white(pos, m) : unmake_move_black(pos, m);
-    }
-    return legal;
-}
-
 // Varied positions reached by random legal moves: checks, pins, promotions, castling rights.
 std::vector<std::string> sample_positions() {
     const char* starts[] = {

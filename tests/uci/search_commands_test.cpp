@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "board/attack_info.h"
-#include "board/make_move.h"
-#include "board/movegen.h"
 #include "board/perft.h"
 #include "platform/clock.h"
 #include "tests/engine_fixture.h"
@@ -53,26 +50,8 @@ std::string bestmove_of(const std::string& text) {
 
 // The legal moves of a position, as text.
 std::set<std::string> legal_texts(const std::string& fen) {
-    Position& pos = set_position(fen);
-    compute_attack_info(pos);
-    MoveEntry list[MOVE_LIST_SIZE];
-    const bool white = pos.white_to_move;
-    if (white ? pos.cur_state->white_king_checkers : pos.cur_state->black_king_checkers) {
-        white ? gen_evasions_white(pos, list, ~0ULL) : gen_evasions_black(pos, list, ~0ULL);
-    } else {
-        MoveEntry* end = white ? gen_captures_white(pos, list, pos.bitboards[ALL_BLACK])
-                               : gen_captures_black(pos, list, pos.bitboards[ALL_WHITE]);
-        white ? gen_quiets_white(pos, end) : gen_quiets_black(pos, end);
-    }
     std::set<std::string> out;
-    for (MoveEntry* e = list; *e; ++e) {
-        const uint32_t m = *e & MOVE_MASK;
-        white ? make_move_white(pos, m) : make_move_black(pos, m);
-        compute_attack_info(pos);
-        if (!(white ? pos.cur_state->white_king_checkers : pos.cur_state->black_king_checkers))
-            out.insert(format_move(m, move_text_buffer));
-        white ? unmake_move_white(pos, m) : unmake_move_black(pos, m);
-    }
+    for (uint32_t m : legal_moves(set_position(fen))) out.insert(format_move(m, move_text_buffer));
     return out;
 }
 
