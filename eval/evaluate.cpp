@@ -112,13 +112,20 @@ void evaluate(Position& pos, int32_t alpha, int32_t beta, uint32_t move) {
         return;
     }
 
-    PawnEntry pawns;
-    load_pawn_entry(pos, pawns);
-    bool pawns_current = pawns.check_word == s->pawn_key;
+    // The pawn entry is copied only where it is read: a lazy exit without draw tests never needs it.
+    PawnEntry pawns{};
+    bool pawns_loaded = false, pawns_current = false;
+    const auto need_pawns = [&] {
+        if (pawns_loaded) return;
+        load_pawn_entry(pos, pawns);
+        pawns_loaded = true;
+        pawns_current = pawns.check_word == s->pawn_key;
+    };
 
     // The phase byte can pass 32 when promotions leave the material word invalid.
     const int phase = std::min(material_phase(s->material), 32);
     if (material_phase(s->material) == 0) {
+        need_pawns();
         if (white)
             evaluate_pawn_endgame_white(pos, material, scale, pawns);
         else
@@ -130,9 +137,12 @@ void evaluate(Position& pos, int32_t alpha, int32_t beta, uint32_t move) {
     }
 
     const uint8_t flags = s->material_flags;
-    if ((flags & (MAT_WHITE_DRAW_TEST | MAT_BLACK_DRAW_TEST)) && !pawns_current) {
-        evaluate_pawns(pos, pawns);
-        pawns_current = true;
+    if (flags & (MAT_WHITE_DRAW_TEST | MAT_BLACK_DRAW_TEST)) {
+        need_pawns();
+        if (!pawns_current) {
+            evaluate_pawns(pos, pawns);
+            pawns_current = true;
+        }
     }
 
     const bool lazy_allowed = !((flags & MAT_WHITE_DRAW_TEST) && pawns.white_files <= 1) &&
@@ -154,6 +164,7 @@ void evaluate(Position& pos, int32_t alpha, int32_t beta, uint32_t move) {
         }
     }
 
+    need_pawns();
     if (!pawns_current) evaluate_pawns(pos, pawns);
     const PackedScore score = pawns.score + s->psq + evaluate_pieces(pos, pawns);
 
