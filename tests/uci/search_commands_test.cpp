@@ -202,6 +202,19 @@ TEST(SearchCommands, GoLineErrorsAndSearchMoves) {
     }
 }
 
+// A game of any length is searched: the driver keeps only the keys repetition can reach.
+TEST(SearchCommands, LongGames) {
+    std::string moves = "position startpos moves e2e4 e7e5";
+    for (int i = 0; i < 300; ++i) moves += " g1f3 g8f6 f3g1 f6g8";
+    Session s;
+    s.send(moves);
+    s.send("go depth 6");
+    EXPECT_EQ(legal_texts("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2").count(bestmove_of(s.until("bestmove "))),
+              1u);
+    s.send("go wtime 1000 btime 1000");
+    EXPECT_FALSE(s.until("bestmove ", 3000).empty());
+}
+
 TEST(SearchCommands, MultiPv) {
     Session s;
     s.send("setoption name MultiPV value 3");
