@@ -84,6 +84,8 @@ void run_search(Position& pos) {
     prev_score = -MATE_SCORE;
     easy_move = 0;
     multipv_active = (no_time_control || always_analyze) && multipv != 1;
+    // A root without moves never runs the MultiPV root: no line of an earlier search may show.
+    for (MultiPvLine& line : multipv_lines) line = {0, 0};
     searching = 1;
 
     Position& searched = pos;

@@ -51,6 +51,7 @@ RootProbe probe_root(const Position& pos) {
 
 // Stable insertion sort, descending by the whole word.
 void sort_descending(MoveEntry* list) {
+    if (!list[0]) return;  // an empty list: what lies behind its 0 belongs to an earlier search
     for (int i = 1; list[i]; ++i) {
         const MoveEntry e = list[i];
         int j = i;

@@ -31,7 +31,7 @@ bool line_deferred;
 // Commands that need the searched position or start a search of their own.
 bool ends_the_wait(const char* line) {
     return starts_with(line, "go") || starts_with(line, "position") || std::strcmp(line, "ucinewgame") == 0 ||
-           starts_with(line, "benchmark") || starts_with(line, "perft");
+           starts_with(line, "benchmark") || starts_with(line, "perft ") || starts_with(line, "perft-check");
 }
 
 // Leaves a running search as "stop" does.

@@ -215,6 +215,33 @@ TEST(SearchCommands, LongGames) {
     EXPECT_FALSE(s.until("bestmove ", 3000).empty());
 }
 
+// A root without moves answers "bestmove NULL" with no line, also after other searches.
+TEST(SearchCommands, RootsWithoutMoves) {
+    struct Case {
+        const char* setup;
+        const char* go;
+    };
+    const Case cases[] = {
+        {"position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "go wtime 1000 btime 1000"},  // stalemate
+        {"position fen 7k/5QQ1/8/8/8/8/8/K7 b - - 0 1", "go depth 2"},              // mate
+        {"position fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1", "go depth 2 searchmoves a2a3"},
+    };
+    for (const bool multipv : {false, true}) {
+        for (const Case& c : cases) {
+            Session s;
+            if (multipv) s.send("setoption name MultiPV value 2");
+            s.send("position startpos");
+            s.send("go depth 4");
+            s.until("bestmove ");
+            s.send(c.setup);
+            s.send(c.go);
+            const std::string out = s.until("bestmove ");
+            EXPECT_EQ(bestmove_of(out), "NULL") << c.setup << "\n" << out;
+            EXPECT_EQ(out.find("info multipv"), std::string::npos) << c.setup << "\n" << out;
+        }
+    }
+}
+
 TEST(SearchCommands, MultiPv) {
     Session s;
     s.send("setoption name MultiPV value 3");
