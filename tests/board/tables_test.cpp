@@ -317,6 +317,7 @@ TEST(PawnRaceTables, Examples) {
 // ---- hash keys ----
 
 TEST(HashKeys, CheckValues) {
+    init_hash_keys();  // every full evaluation steps the noise generators; draw them afresh
     EXPECT_EQ(hash_seed, 1u);
     EXPECT_EQ(zobrist_side, 0x1220AB8C8D92BD3DULL);
     EXPECT_EQ(zobrist_castling[1], 0x11C6F2A70F50E768ULL);
