@@ -75,7 +75,9 @@ void run_worker_thread(int t) {
     lock_acquire(smp_lock);
     started_count.value += 1;
     lock_release(smp_lock);
-    wait_until(started_count.value, static_cast<int32_t>(thread_count));
+    // All eight are created at once; waiting for all of them (rather than for Threads) keeps this
+    // thread from reading an option that the main thread may change meanwhile.
+    wait_until(started_count.value, MAX_THREADS);
 
     if (setjmp(thread_abort_points[self]) != 0) {
         lock_acquire(smp_lock);
