@@ -31,7 +31,7 @@ const uint64_t EP_CAPTURER_MASK[2][8] = {
 const uint8_t PROMOTION_PIECE[16] = {0, 0, 0, 0, KNIGHT,       LIGHT_BISHOP,       ROOK,       QUEEN,
                                      0, 0, 0, 0, BLACK_KNIGHT, BLACK_LIGHT_BISHOP, BLACK_ROOK, BLACK_QUEEN};
 
-uint64_t make_poll_counter;
+alignas(64) uint64_t make_poll_counter;
 
 namespace {
 
