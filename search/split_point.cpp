@@ -12,9 +12,8 @@ namespace {
 
 int active_threads() { return static_cast<int>(thread_count); }
 
-// The next move from the shared picker (its low 15 bits), 0 when the split point is done:
-// after a cutoff, or when the picker has run out (it then stays out for every thread). The
-// stage and index are those the picker left after this pick. Takes and releases the lock.
+// What a worker learns under the split point's lock with each pick: the move (its low 15 bits),
+// the picker's stage and index after the pick, the excluded move and the window's alpha.
 struct SplitPick {
     uint32_t move;
     int32_t stage;
@@ -23,6 +22,8 @@ struct SplitPick {
     int alpha;
 };
 
+// Move 0 when the split point is done: after a cutoff, or when the picker has run out, which it
+// then stays for every thread.
 template <Colour C> SplitPick pick_split_move(SplitPoint& sp, Position& w) {
     lock_acquire(sp.lock);
     SplitPick pick{0, 0, 0, 0, sp.alpha.load(std::memory_order_relaxed)};
