@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 #include <thread>
@@ -290,19 +291,31 @@ struct QuietInput {
     }
 };
 
-// A search stopped by its time limit, wherever the main thread was (often inside a split point),
-// leaves every slot and split point free for the next search, with changed thread counts too.
+// A search stopped in the middle, by its time limit or by "stop", wherever the main thread was
+// (often inside a split point), leaves every slot and split point free for the next search, also
+// when the thread count changes between searches.
 TEST(SmpSearch, AStopInTheMiddleLeavesThePoolCleanForTheNextSearch) {
     QuietInput input;
     Position& game = set_position(MIDDLE_GAME);
     clear_game_tables();
     multicore = 1;
-    for (int threads : {8, 3, 8, 1, 4}) {
+    int round = 0;
+    for (int threads : {8, 3, 8, 1, 4, 8}) {
         SCOPED_TRACE("threads " + std::to_string(threads));
         thread_count = static_cast<uint64_t>(threads);
         set_position(MIDDLE_GAME);
-        parse_go(game, "go movetime 300");
-        run_search(game);
+        if (round++ % 2 == 0) {
+            parse_go(game, "go movetime 300");
+            run_search(game);
+        } else {
+            parse_go(game, "go infinite");
+            std::thread stopper([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                ASSERT_EQ(write(input.pipe_ends[1], "stop\n", 5), 5);
+            });
+            run_search(game);
+            stopper.join();
+        }
         EXPECT_TRUE(stop_requested);
         EXPECT_TRUE(is_legal(game, static_cast<uint32_t>(best_move)));
         EXPECT_EQ(game.cur_state, game.state_stack + 1);
