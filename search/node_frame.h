@@ -434,7 +434,7 @@ inline bool split_offer_allowed(int depth, int min_depth, const MovePicker& mp, 
            multicore && idle_count.value.load(std::memory_order_relaxed) != 0;
 }
 
-// The PV node offers its once, not in check, after its first move.
+// The PV node offers its remaining moves once, when not in check and after its first move.
 inline bool pv_split_offer_allowed(int depth, int in_check, int best, bool offered) {
     return !offered && !in_check && depth >= 14 && best != SCORE_NONE && multicore &&
            idle_count.value.load(std::memory_order_relaxed) != 0;
