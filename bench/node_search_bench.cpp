@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         total_nodes += game_position.nodes;
         total_us += us;
         std::printf("Position %2d: Nodes: %12" PRIu64 " Time: %8.3f s Score: %6d Move: %04x\n", i + 1,
-                    game_position.nodes, us / 1e6, r.score, r.move);
+                    game_position.nodes.load(), us / 1e6, r.score, r.move);
     }
     std::printf("Depth %d half plies, %s\n", depth, timed ? "under a clock" : "without a clock");
     std::printf("Total Nodes: %" PRIu64 " Time: %.3f s\n", total_nodes, total_us / 1e6);

@@ -31,7 +31,7 @@ const uint64_t EP_CAPTURER_MASK[2][8] = {
 const uint8_t PROMOTION_PIECE[16] = {0, 0, 0, 0, KNIGHT,       LIGHT_BISHOP,       ROOK,       QUEEN,
                                      0, 0, 0, 0, BLACK_KNIGHT, BLACK_LIGHT_BISHOP, BLACK_ROOK, BLACK_QUEEN};
 
-uint64_t make_poll_counter;
+alignas(64) uint64_t make_poll_counter;
 
 namespace {
 
@@ -102,7 +102,7 @@ template <Colour C> void uncastle_rook(Position& pos, int to) {
 
 template <Colour C> void make_move(Position& pos, uint32_t m) {
     using S = Side<C>;
-    pos.nodes += 1;
+    count_node(pos);
     // Only white moves on the main thread's records drive the poll; it may leave the
     // search before the position is touched.
     if (C == WHITE && pos.thread_index == 0 && (++make_poll_counter & 0xFFF) == 0) check_time_and_input(pos, 0);

@@ -30,7 +30,7 @@ inline void uncastle_rook_black(Position& p, int to) { uncastle_rook<BLACK>(p, t
 // Makes outside the search tree (perft, the moves of a position command, printing a
 // line) first take back their own node and poll count, so they neither count nor poll.
 template <Colour C> inline void make_move_uncounted(Position& pos, uint32_t m) {
-    pos.nodes -= 1;
+    uncount_node(pos);
     if (C == WHITE && pos.thread_index == 0 && (make_poll_counter & 0xFFF) != 0) make_poll_counter -= 1;
     make_move<C>(pos, m);
 }

@@ -46,8 +46,9 @@ constexpr size_t PLY_NULL_COPY_BYTES = offsetof(PlyState, eval);
 
 struct SplitPoint;
 
-// The board and search record of one thread slot.
-struct Position {
+// The board and search record of one thread slot. Slots of different threads lie side by
+// side, so each starts on its own cache line.
+struct alignas(64) Position {
     // ---- board part (copied to a worker slot that joins a split point) ----
     uint8_t board[64];
     Bitboard bitboards[16];
@@ -67,11 +68,11 @@ struct Position {
     uint64_t key_stack[KEY_STACK_SIZE];
     int64_t key_count;
     int64_t thread_index;
-    uint64_t nodes;
+    std::atomic<uint64_t> nodes;      // written by the owning thread only; summed by the main thread
     std::atomic<uint8_t> abort;
     uint8_t in_use;
     Lock lock;
-    int32_t worker_count;
+    std::atomic<int32_t> worker_count;  // a split owner waits for it to reach 0
     Position* master;
     Position* workers[8];
     SplitPoint* split_point;
@@ -87,3 +88,11 @@ inline PlyState* prev_state(Position& pos) { return pos.cur_state - 1; }
 inline PlyState* next_state(Position& pos) { return pos.cur_state + 1; }
 
 inline bool aborted(const Position& pos) { return pos.abort.load(std::memory_order_relaxed) != 0; }
+
+// The node counter: only the owning thread changes it, so a plain read-modify-write suffices.
+inline void count_node(Position& pos) {
+    pos.nodes.store(pos.nodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+inline void uncount_node(Position& pos) {
+    pos.nodes.store(pos.nodes.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+}

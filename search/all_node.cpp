@@ -68,9 +68,12 @@ template <Colour C, AllKind K> int search_all_node(Position& pos, int beta, int 
     const int king_square = S::own_king_sq(pos);
     for (;;) {
         // Split offer (the exclusion search makes none).
-        if (K == ALL_NODE && !split_offered && depth >= 14 && mp.stage >= PICK_GEN_CAPTURES &&
-            mp.stage <= PICK_QUIETS && count >= 1 && split_offer_allowed()) {
+        if (K == ALL_NODE && split_offer_allowed(depth, 14, mp, count, split_offered)) {
             split_offered = true;
+            int split_value;
+            const bool split = try_split(pos, mp, depth, beta, beta, NODE_ALL, split_value);
+            if (aborted(pos)) return 0;
+            if (split) return split_value;
         }
 
         const MoveEntry e = pick_next_move<C>(pos, mp);

@@ -81,9 +81,10 @@ template <Colour C> int search_cut(Position& pos, int beta, int depth) {
     const Bitboard xray = S::own_xray(*s);
     for (;;) {
         // Split offer.
-        if (!split_offered && depth >= 16 && mp.stage >= PICK_GEN_CAPTURES && mp.stage <= PICK_QUIETS && count >= 1 &&
-            split_offer_allowed()) {
+        if (split_offer_allowed(depth, 16, mp, count, split_offered)) {
             split_offered = true;
+            int split_value;
+            if (try_split(pos, mp, depth, beta, beta, NODE_CUT, split_value)) return split_value;
         }
 
         const MoveEntry e = pick_next_move<C>(pos, mp);

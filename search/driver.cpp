@@ -11,6 +11,7 @@
 #include "search/pv_output.h"
 #include "search/root_search.h"
 #include "search/search_state.h"
+#include "search/thread_pool.h"
 #include "search/trans_table.h"
 #include "uci/command_loop.h"
 #include "uci/go_parser.h"
@@ -88,17 +89,24 @@ void run_search(Position& pos) {
     for (MultiPvLine& line : multipv_lines) line = {0, 0};
     searching = 1;
 
-    Position& searched = pos;
-    if (setjmp(search_abort_point) == 0) {
-        if (searched.white_to_move)
-            iterate_white(searched);
-        else
-            iterate_black(searched);
+    // With Multicore on the main thread searches its own slot, and the game position stays at the root.
+    const volatile bool parallel = multicore != 0;
+    Position* volatile searched = &pos;
+    if (parallel) {
+        start_worker_threads(pos);
+        searched = &worker_positions[0][0];
     }
+    if (setjmp(search_abort_point) == 0) {
+        if (searched->white_to_move)
+            iterate_white(*searched);
+        else
+            iterate_black(*searched);
+    }
+    if (parallel) stop_worker_threads();
 
     prev_depth = best_depth;
     searching = 0;
-    unwind_to_root(pos);
+    if (!parallel) unwind_to_root(pos);
     send_pv_lines(pos, now_microseconds() - search_start, -32767, best_score, 32767);
 
     waiting_for_stop = 1;

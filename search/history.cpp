@@ -1,6 +1,6 @@
 #include "search/history.h"
 
-uint16_t history_table[8][16][64];
+alignas(64) uint16_t history_table[8][16][64];
 
 void reset_history() {
     for (auto& thread : history_table)

@@ -18,8 +18,11 @@
 #include "eval/material_table.h"
 #include "search/history.h"
 #include "search/nodes.h"
+#include "search/split_point.h"
+#include "search/thread_pool.h"
 #include "search/trans_prefetch.h"
 #include "search/trans_table.h"
+#include "uci/options.h"
 
 // ---- scores and windows ----
 
@@ -424,10 +427,18 @@ template <Colour C, DeepChild K> inline int search_null_move(Position& pos, int 
 
 // ---- split points ----
 
-// The cut, all and PV nodes offer their remaining moves to idle threads once per call at the
-// places marked "split offer". The thread pool is not part of the engine yet, so no thread is
-// ever idle and no offer is made.
-inline bool split_offer_allowed() { return false; }
+// The cut and all nodes offer their remaining moves to idle threads once per call, in the full
+// sequence past the hash move and before the deferred captures, after at least one move.
+inline bool split_offer_allowed(int depth, int min_depth, const MovePicker& mp, int count, bool offered) {
+    return !offered && depth >= min_depth && mp.stage >= PICK_GEN_CAPTURES && mp.stage <= PICK_QUIETS && count >= 1 &&
+           multicore && idle_count.value.load(std::memory_order_relaxed) != 0;
+}
+
+// The PV node offers its remaining moves once, when not in check and after its first move.
+inline bool pv_split_offer_allowed(int depth, int in_check, int best, bool offered) {
+    return !offered && !in_check && depth >= 14 && best != SCORE_NONE && multicore &&
+           idle_count.value.load(std::memory_order_relaxed) != 0;
+}
 
 // ---- what a frame may hold ----
 

@@ -7,7 +7,7 @@
 // the en-passant right and the evaluation's sign change. It never polls, so the main thread
 // cannot be left inside it.
 void make_null_move(Position& pos) {
-    pos.nodes += 1;
+    count_node(pos);
     PlyState* s = pos.cur_state;
     s->saved_material_flags = s->material_flags;
     PlyState* n = s + 1;

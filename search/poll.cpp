@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "search/search_state.h"
+#include "search/thread_pool.h"
 #include "search/time_alloc.h"
 #include "uci/command_loop.h"
 #include "uci/go_parser.h"
@@ -48,7 +49,7 @@ void poll(Position& pos, int depth_done, bool alternative) {
 
 }  // namespace
 
-uint64_t search_nodes() { return game_position.nodes; }
+uint64_t search_nodes() { return multicore ? worker_nodes() : game_position.nodes.load(std::memory_order_relaxed); }
 
 void stop_search() {
     stop_requested = 1;

@@ -108,8 +108,18 @@ template <Colour C> int search_pv(Position& pos, int alpha, int beta, int depth,
     bool split_offered = false;
     for (;;) {
         // Split offer, after the first move.
-        if (!in_check && depth >= 14 && !split_offered && best != SCORE_NONE && split_offer_allowed()) {
+        if (pv_split_offer_allowed(depth, in_check, best, split_offered)) {
             split_offered = true;
+            int split_value;
+            const bool split = try_split(pos, mp, depth, beta, alpha, NODE_PV, split_value);
+            if (aborted(pos)) return 0;
+            if (split) {
+                // The split point has stored its own result; only a best move found before the
+                // split, which no later move beat, is still to be recorded here.
+                if (split_value > alpha || !best_move) return split_value;
+                best = split_value;
+                break;
+            }
         }
 
         const MoveEntry e = pick_next_move<C>(pos, mp);

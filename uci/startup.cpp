@@ -11,6 +11,7 @@
 #include "eval/pawn_hash.h"
 #include "eval/material_table.h"
 #include "search/history.h"
+#include "search/thread_pool.h"
 #include "search/trans_table.h"
 #include "uci/options.h"
 
@@ -31,6 +32,7 @@ void initialise_engine() {
     static PlyState game_states[STATE_BLOCK_SIZE];
     game_position.state_stack = game_position.cur_state = game_states;
     thread_count = 1;
+    init_smp();
     resize_pawn_hash(2);
     resize_trans_table(32);
     reset_history();

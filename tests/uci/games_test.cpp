@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,8 +30,9 @@ struct GameResult {
     std::string end = "";
 };
 
-// One game from an opening; the engine of index `first` plays white.
-GameResult play_game(const std::string& opening, int first) {
+// One game from an opening; the engine of index `first` plays white. Both engines get the
+// option lines first.
+GameResult play_game(const std::string& opening, int first, const std::vector<std::string>& options) {
     constexpr int64_t BASE_MS = 1000, INCREMENT_MS = 100, MAX_PLIES = 220;
     EngineProcess engines[2];
     for (EngineProcess& e : engines)
@@ -39,6 +41,7 @@ GameResult play_game(const std::string& opening, int first) {
     for (EngineProcess& e : engines) {
         send_line(e, "uci");
         if (!wait_for(e, "uciok", line, 5000)) return {false, "no uciok", 0};
+        for (const std::string& option : options) send_line(e, option);
         send_line(e, "ucinewgame");
         send_line(e, "isready");
         if (!wait_for(e, "readyok", line, 5000)) return {false, "no readyok", 0};
@@ -101,22 +104,23 @@ GameResult play_game(const std::string& opening, int first) {
     return result;
 }
 
-TEST(Games, SelfPlayAtAFastTimeControl) {
+// Plays the games in several processes at once, each game from an opening in turn with the
+// colours swapped every game, and checks every report.
+void play_games(int games, int processes, const std::vector<std::string>& options) {
     const std::vector<std::string> openings = {
         "e2e4 e7e5", "d2d4 d7d5", "c2c4 e7e5", "g1f3 d7d5", "e2e4 c7c5", "d2d4 g8f6", "e2e4 e7e6", "e2e4 c7c6",
         "b2b3 e7e5", "f2f4 d7d5",
     };
-    constexpr int GAMES = 20, PROCESSES = 4;
-    int pipes[PROCESSES][2];
-    pid_t children[PROCESSES];
-    for (int p = 0; p < PROCESSES; ++p) {
-        ASSERT_EQ(pipe(pipes[p]), 0);
+    std::vector<std::array<int, 2>> pipes(static_cast<size_t>(processes));
+    std::vector<pid_t> children(static_cast<size_t>(processes));
+    for (int p = 0; p < processes; ++p) {
+        ASSERT_EQ(pipe(pipes[p].data()), 0);
         children[p] = fork();
         if (children[p] == 0) {
             close(pipes[p][0]);
             std::string report;
-            for (int g = p; g < GAMES; g += PROCESSES) {
-                const GameResult r = play_game(openings[(g / 2) % openings.size()], g % 2);
+            for (int g = p; g < games; g += processes) {
+                const GameResult r = play_game(openings[(g / 2) % openings.size()], g % 2, options);
                 report += (r.ok ? "ok " : "FAIL ") + std::to_string(g) + " plies " + std::to_string(r.plies) + " " +
                           r.end + r.failure + "\n";
             }
@@ -125,8 +129,8 @@ TEST(Games, SelfPlayAtAFastTimeControl) {
         }
         close(pipes[p][1]);
     }
-    int games = 0;
-    for (int p = 0; p < PROCESSES; ++p) {
+    int played = 0;
+    for (int p = 0; p < processes; ++p) {
         std::string report;
         char buf[4096];
         ssize_t n;
@@ -139,11 +143,18 @@ TEST(Games, SelfPlayAtAFastTimeControl) {
         for (size_t nl; (nl = report.find('\n', start)) != std::string::npos; start = nl + 1) {
             const std::string entry = report.substr(start, nl - start);
             EXPECT_EQ(entry.rfind("ok ", 0), 0u) << entry;
-            ++games;
+            ++played;
         }
         std::printf("%s", report.c_str());
     }
-    EXPECT_EQ(games, GAMES);
+    EXPECT_EQ(played, games);
+}
+
+TEST(Games, SelfPlayAtAFastTimeControl) { play_games(20, 4, {}); }
+
+// The parallel search under the clock: four threads on each side.
+TEST(Games, SelfPlayWithFourThreads) {
+    play_games(2, 2, {"setoption name Multicore value true", "setoption name Threads value 4"});
 }
 
 }  // namespace
