@@ -1,6 +1,6 @@
 // Stop latency of the program: the time from "stop" to "bestmove", and from "isready" to
 // "readyok" while a search runs, over many searches. Prints figures; asserts nothing.
-// Usage: stop_latency [path of the program] [number of searches]
+// Usage: stop_latency [path of the program] [number of searches] [threads, for a multicore search]
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +62,11 @@ int main(int argc, char** argv) {
     }
     to_engine = in[1];
     from_engine = out[0];
+    if (argc > 3) {
+        const std::string threads = std::string("setoption name Threads value ") + argv[3];
+        send("setoption name Multicore value true");
+        send(threads.c_str());
+    }
     send("isready");
     wait_for("readyok");
 
