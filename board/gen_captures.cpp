@@ -9,17 +9,6 @@ constexpr uint32_t KNIGHT_PUSH_WORD = 0xC2004000;
 constexpr uint32_t QUEEN_CAPTURE_BONUS = 0x28000000;
 constexpr uint32_t KNIGHT_CAPTURE_BONUS = 0x1A000000;
 
-template <typename Attacks>
-inline MoveEntry* piece_captures(Position& pos, MoveEntry* list, int code, Bitboard pieces, Attacks attacks,
-                                 Bitboard target) {
-    FOR_EACH_SQUARE(from, pieces) {
-        FOR_EACH_SQUARE(to, attacks(pos, from) & target) {
-            list = emit(list, capture_key_of(code, pos.board[to]), from, to);
-        }
-    }
-    return list;
-}
-
 // Queen promotion, then the knight promotion when the knight would check from to.
 template <Colour C> MoveEntry* capture_promotions(Position& pos, MoveEntry* list, int from, int to) {
     using S = Side<C>;

@@ -40,3 +40,16 @@ constexpr uint32_t kind_bits(int kind) { return static_cast<uint32_t>(kind) << 1
 // Attack lookups by piece kind, for generators that loop over one kind at a time.
 inline Bitboard knight_lookup(const Position&, int sq) { return knight_attacks[sq]; }
 inline Bitboard king_lookup(const Position&, int sq) { return king_attacks[sq]; }
+
+// Moves of every piece in `pieces` onto the squares of `target`, each keyed by what it captures
+// (an empty target square keys as no capture).
+template <typename Attacks>
+inline MoveEntry* piece_captures(Position& pos, MoveEntry* list, int code, Bitboard pieces, Attacks attacks,
+                                 Bitboard target) {
+    FOR_EACH_SQUARE(from, pieces) {
+        FOR_EACH_SQUARE(to, attacks(pos, from) & target) {
+            list = emit(list, capture_key_of(code, pos.board[to]), from, to);
+        }
+    }
+    return list;
+}

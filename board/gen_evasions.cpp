@@ -21,17 +21,6 @@ template <Colour C> MoveEntry* pawn_capture(Position& pos, MoveEntry* list, int 
     return emit(list, key, from, to);
 }
 
-template <typename Attacks>
-inline MoveEntry* piece_moves(Position& pos, MoveEntry* list, int code, Bitboard pieces, Attacks attacks,
-                              Bitboard target) {
-    FOR_EACH_SQUARE(from, pieces) {
-        FOR_EACH_SQUARE(to, attacks(pos, from) & target) {
-            list = emit(list, capture_key_of(code, pos.board[to]), from, to);
-        }
-    }
-    return list;
-}
-
 }  // namespace
 
 template <Colour C> MoveEntry* gen_evasions(Position& pos, MoveEntry* list, Bitboard target) {
@@ -88,10 +77,10 @@ template <Colour C> MoveEntry* gen_evasions(Position& pos, MoveEntry* list, Bitb
         list = emit(list, PUSH_WORD, to - 2 * S::push, to);
     }
 
-    list = piece_moves(pos, list, S::knight, pos.bitboards[S::knight], knight_lookup, blocks);
-    list = piece_moves(pos, list, S::light_bishop, own_bishops<C>(pos), bishop_attacks, blocks);
-    list = piece_moves(pos, list, S::rook, pos.bitboards[S::rook], rook_attacks, blocks);
-    list = piece_moves(pos, list, S::queen, pos.bitboards[S::queen], queen_attacks, blocks);
+    list = piece_captures(pos, list, S::knight, pos.bitboards[S::knight], knight_lookup, blocks);
+    list = piece_captures(pos, list, S::light_bishop, own_bishops<C>(pos), bishop_attacks, blocks);
+    list = piece_captures(pos, list, S::rook, pos.bitboards[S::rook], rook_attacks, blocks);
+    list = piece_captures(pos, list, S::queen, pos.bitboards[S::queen], queen_attacks, blocks);
 
     *list = 0;
     return list;
