@@ -7,6 +7,7 @@
 
 #include "board/fen.h"
 #include "board/legal_moves.h"
+#include "board/perft.h"
 #include "uci/startup.h"
 
 void ensure_engine_ready() {
@@ -29,6 +30,12 @@ std::vector<uint32_t> legal_moves(Position& pos) {
     uint32_t moves[MOVE_LIST_SIZE];
     const int n = list_legal_moves(pos, moves);
     return {moves, moves + n};
+}
+
+std::set<std::string> legal_texts(const std::string& fen) {
+    std::set<std::string> out;
+    for (uint32_t m : legal_moves(set_position(fen))) out.insert(format_move(m, move_text_buffer));
+    return out;
 }
 
 std::string test_data_path(const std::string& name) { return std::string(DUNMERE_TEST_DATA) + "/" + name; }

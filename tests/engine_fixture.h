@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ void ensure_engine_ready();
 Position& set_position(const std::string& fen, const std::string& moves = "");
 // The legal moves of the position in generation order.
 std::vector<uint32_t> legal_moves(Position& pos);
+// The legal moves of a FEN position, as move texts.
+std::set<std::string> legal_texts(const std::string& fen);
 // Path of a file in the test data folder.
 std::string test_data_path(const std::string& name);
 

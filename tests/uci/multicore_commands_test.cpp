@@ -11,53 +11,16 @@
 #include "board/perft.h"
 #include "platform/clock.h"
 #include "tests/engine_fixture.h"
-#include "tests/engine_process.h"
+#include "tests/engine_session.h"
 
 namespace {
 
-constexpr long LONG_WAIT = 60000;
 
 const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const char* const MIDDLE_GAME = "r4rk1/ppqbbppp/2nppn2/8/4PP2/1NN1B3/PPP1B1PP/R2Q1RK1 w - - 1 11";
 // Legal's mate: 1.Nf6+ gxf6 2.Bxf7 mate.
 const char* const MATE_IN_TWO = "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 10";
 const char* const MATED_IN_ONE = "r2qkb1r/pp2nppp/3p1N2/2p1N1B1/2BnP3/3P4/PPP2PPP/R2bK2R b KQkq - 2 10";
-
-struct Session {
-    EngineProcess engine;
-    explicit Session(int threads = 0) {
-        start_engine(engine);
-        if (threads > 0) {
-            send("setoption name Multicore value true");
-            send("setoption name Threads value " + std::to_string(threads));
-        }
-        send("isready");
-        until("readyok");
-    }
-    ~Session() {
-        if (engine.pid > 0) finish_engine(engine);
-    }
-    void send(const std::string& line) { send_line(engine, line); }
-    // Lines up to and including the first that starts with prefix; empty when it never comes.
-    std::string until(const std::string& prefix, long timeout_ms = LONG_WAIT) {
-        std::string seen, line;
-        return wait_for(engine, prefix, line, timeout_ms, &seen) ? seen : std::string();
-    }
-};
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
-std::string bestmove_of(const std::string& text) {
-    const size_t at = text.rfind("bestmove ");
-    if (at == std::string::npos) return "";
-    const size_t end = text.find_first_of(" \n", at + 9);
-    return text.substr(at + 9, end - at - 9);
-}
 
 // The score text ("cp 12", "mate 2") of the last principal-variation line.
 std::string last_score_of(const std::string& text) {
@@ -69,12 +32,6 @@ std::string last_score_of(const std::string& text) {
         score = line.substr(at + 7, second - at - 7);
     }
     return score;
-}
-
-std::set<std::string> legal_texts(const std::string& fen) {
-    std::set<std::string> out;
-    for (uint32_t m : legal_moves(set_position(fen))) out.insert(format_move(m, move_text_buffer));
-    return out;
 }
 
 // The last principal-variation line without its time and speed.

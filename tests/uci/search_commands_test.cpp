@@ -9,51 +9,10 @@
 #include "board/perft.h"
 #include "platform/clock.h"
 #include "tests/engine_fixture.h"
-#include "tests/engine_process.h"
+#include "tests/engine_session.h"
 
 namespace {
 
-constexpr long LONG_WAIT = 30000;
-
-struct Session {
-    EngineProcess engine;
-    Session() {
-        start_engine(engine);
-        std::string line;
-        send_line(engine, "isready");
-        wait_for(engine, "readyok", line, LONG_WAIT);
-    }
-    ~Session() {
-        if (engine.pid > 0) finish_engine(engine);
-    }
-    void send(const std::string& line) { send_line(engine, line); }
-    // Lines up to and including the first that starts with prefix; empty when it never comes.
-    std::string until(const std::string& prefix, long timeout_ms = LONG_WAIT) {
-        std::string seen, line;
-        return wait_for(engine, prefix, line, timeout_ms, &seen) ? seen : std::string();
-    }
-};
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
-std::string bestmove_of(const std::string& text) {
-    const size_t at = text.rfind("bestmove ");
-    if (at == std::string::npos) return "";
-    const size_t end = text.find_first_of(" \n", at + 9);
-    return text.substr(at + 9, end - at - 9);
-}
-
-// The legal moves of a position, as text.
-std::set<std::string> legal_texts(const std::string& fen) {
-    std::set<std::string> out;
-    for (uint32_t m : legal_moves(set_position(fen))) out.insert(format_move(m, move_text_buffer));
-    return out;
-}
 
 const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
