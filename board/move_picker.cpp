@@ -6,26 +6,10 @@
 
 namespace {
 
-// Selects the best remaining entry of the current list by carrying the largest word to the
-// end; the places passed keep the smaller words. 0 when the list is used up.
-inline MoveEntry select_best(MovePicker& mp) {
-    MoveEntry best = mp.moves[mp.index];
-    if (best == 0) return 0;
-    mp.index += 1;
-    for (MoveEntry* p = &mp.moves[mp.index]; *p; ++p) {
-        if (*p > best) {
-            const MoveEntry carried = *p;
-            *p = best;
-            best = carried;
-        }
-    }
-    return best;
-}
-
 // The best capture that is not the hash move.
 inline MoveEntry select_capture(MovePicker& mp) {
     for (;;) {
-        const MoveEntry e = select_best(mp);
+        const MoveEntry e = select_largest(mp.moves, mp.index);
         if (e == 0 || (e & MOVE_MASK) != mp.hash_move) return e;
     }
 }
@@ -43,6 +27,19 @@ inline MoveEntry next_listed(MovePicker& mp) {
     return e;
 }
 
+// The hash move when it is playable here; the picker goes on to `next` either way.
+template <Colour C> inline MoveEntry offer_hash_move(Position& pos, MovePicker& mp, int next) {
+    mp.stage = next;
+    return mp.hash_move && is_move_valid<C>(pos, mp.hash_move) ? mp.hash_move : 0;
+}
+
+// Fills the list with the captures onto target and goes on to `next`, which picks them.
+template <Colour C> inline void start_captures(Position& pos, MovePicker& mp, int next, Bitboard target) {
+    mp.stage = next;
+    mp.index = 0;
+    gen_captures<C>(pos, mp.moves, target);
+}
+
 }  // namespace
 
 template <Colour C> MoveEntry pick_next_move(Position& pos, MovePicker& mp) {
@@ -50,13 +47,10 @@ template <Colour C> MoveEntry pick_next_move(Position& pos, MovePicker& mp) {
     for (;;) {
         switch (mp.stage) {
             case PICK_ALL:
-                mp.stage = PICK_GEN_CAPTURES;
-                if (mp.hash_move && is_move_valid<C>(pos, mp.hash_move)) return mp.hash_move;
+                if (const MoveEntry e = offer_hash_move<C>(pos, mp, PICK_GEN_CAPTURES)) return e;
                 break;
             case PICK_GEN_CAPTURES:
-                mp.stage = PICK_GOOD_CAPTURES;
-                mp.index = 0;
-                gen_captures<C>(pos, mp.moves, enemy_pieces<C>(pos));
+                start_captures<C>(pos, mp, PICK_GOOD_CAPTURES, enemy_pieces<C>(pos));
                 break;
             case PICK_GOOD_CAPTURES:
                 for (;;) {
@@ -91,13 +85,10 @@ template <Colour C> MoveEntry pick_next_move(Position& pos, MovePicker& mp) {
                 return e;
             }
             case PICK_CAPTURES_CHECKS:
-                mp.stage = PICK_CC_GEN_CAPTURES;
-                if (mp.hash_move && is_move_valid<C>(pos, mp.hash_move)) return mp.hash_move;
+                if (const MoveEntry e = offer_hash_move<C>(pos, mp, PICK_CC_GEN_CAPTURES)) return e;
                 break;
             case PICK_CC_GEN_CAPTURES:
-                mp.stage = PICK_CC_CAPTURES;
-                mp.index = 0;
-                gen_captures<C>(pos, mp.moves, mp.capture_mask);
+                start_captures<C>(pos, mp, PICK_CC_CAPTURES, mp.capture_mask);
                 break;
             case PICK_CC_CAPTURES:
                 if (const MoveEntry e = select_capture(mp)) return e;
@@ -110,13 +101,10 @@ template <Colour C> MoveEntry pick_next_move(Position& pos, MovePicker& mp) {
             case PICK_CCG_GAINS:
                 return next_listed(mp);
             case PICK_CAPTURES_CHECKS_GAINS:
-                mp.stage = PICK_CCG_GEN_CAPTURES;
-                if (mp.hash_move && is_move_valid<C>(pos, mp.hash_move)) return mp.hash_move;
+                if (const MoveEntry e = offer_hash_move<C>(pos, mp, PICK_CCG_GEN_CAPTURES)) return e;
                 break;
             case PICK_CCG_GEN_CAPTURES:
-                mp.stage = PICK_CCG_CAPTURES;
-                mp.index = 0;
-                gen_captures<C>(pos, mp.moves, enemy_pieces<C>(pos));
+                start_captures<C>(pos, mp, PICK_CCG_CAPTURES, enemy_pieces<C>(pos));
                 break;
             case PICK_CCG_CAPTURES:
                 if (const MoveEntry e = select_capture(mp)) return e;

@@ -43,6 +43,23 @@ struct MovePicker {
     MoveEntry bad_captures[BAD_CAPTURE_LIST_SIZE];
 };
 
+// Takes the largest remaining entry (the whole unsigned word) of a zero-terminated list from
+// list[index] on, by carrying it to the end: the places passed keep the smaller words. 0 when
+// the list is used up, with index left on the terminating 0.
+template <typename Index> inline MoveEntry select_largest(MoveEntry* list, Index& index) {
+    MoveEntry best = list[index];
+    if (best == 0) return 0;
+    index += 1;
+    for (MoveEntry* p = list + index; *p; ++p) {
+        if (*p > best) {
+            const MoveEntry carried = *p;
+            *p = best;
+            best = carried;
+        }
+    }
+    return best;
+}
+
 template <Colour C> MoveEntry pick_next_move(Position& pos, MovePicker& mp);
 inline MoveEntry pick_next_move_white(Position& p, MovePicker& mp) { return pick_next_move<WHITE>(p, mp); }
 inline MoveEntry pick_next_move_black(Position& p, MovePicker& mp) { return pick_next_move<BLACK>(p, mp); }

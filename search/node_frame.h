@@ -334,22 +334,6 @@ template <Colour C, CheckOrder O> inline MoveEntry next_check_move(Position& pos
     return list.moves[list.index++];
 }
 
-// Takes the largest remaining entry of a zero-terminated list (unsigned, whole word) by carrying
-// it to the end, as the move picker does; 0 when the list is used up.
-inline MoveEntry select_largest(MoveEntry* list, int& index) {
-    MoveEntry best = list[index];
-    if (best == 0) return 0;
-    index += 1;
-    for (MoveEntry* p = list + index; *p; ++p) {
-        if (*p > best) {
-            const MoveEntry carried = *p;
-            *p = best;
-            best = carried;
-        }
-    }
-    return best;
-}
-
 // Gives the hash move's entry of a generated list the given key bits, so it is selected first.
 inline void raise_hash_entry(MoveEntry* list, uint32_t hash_move, uint32_t key_bits) {
     if (!hash_move) return;
