@@ -20,11 +20,36 @@ template <Colour C> inline bool quiescence_prologue(Position& pos, int beta, uin
     return probe_trans_table<PROBE_QUIESCENCE>(pos, pos.cur_state->key, 0, beta, false, hash_move, result);
 }
 
+// Searches one move of the node not in check with the child kind its check status asks for;
+// true when the node ends here (a fail high stored as a lower bound, or an abort with result 0).
+// A discovering piece that moves along its own line gives no check after all, so the child is
+// chosen by the position reached, not by how the move was generated.
+template <Colour C>
+inline bool search_quiescence_move(Position& pos, uint32_t m, int beta, int qdepth, int& best, int& result) {
+    constexpr Colour them = Side<C>::them;
+    if (!make_legal_move<C>(pos, m, beta - SHALLOW_EVAL_MARGIN, beta + SHALLOW_EVAL_MARGIN)) return false;
+    const int value = gives_check<C>(pos) ? -qsearch_check<them>(pos, 1 - beta, qdepth - 1)
+                                          : -qsearch<them>(pos, 1 - beta, qdepth - 1);
+    unmake_move<C>(pos, m);
+    if (aborted(pos)) {
+        result = 0;
+        return true;
+    }
+    if (value > best) {
+        best = value;
+        if (value >= beta) {
+            store_lower_bound(pos.cur_state->key, m, 1, value);
+            result = value;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 template <Colour C> int qsearch(Position& pos, int beta, int qdepth) {
     using S = Side<C>;
-    constexpr Colour them = S::them;
     uint32_t hash_move;
     int result;
     if (quiescence_prologue<C>(pos, beta, hash_move, result)) return result;
@@ -56,39 +81,14 @@ template <Colour C> int qsearch(Position& pos, int beta, int qdepth) {
         if (!(e & (CAPTURE_WINNING | CAPTURE_EQUAL)) && m != hash_move && !(xray & square_bit[move_from(m)]) &&
             !passes_see<C>(pos, m))
             continue;
-        if (!make_legal_move<C>(pos, m, beta - SHALLOW_EVAL_MARGIN, beta + SHALLOW_EVAL_MARGIN)) continue;
-        const int value = gives_check<C>(pos) ? -qsearch_check<them>(pos, 1 - beta, qdepth - 1)
-                                              : -qsearch<them>(pos, 1 - beta, qdepth - 1);
-        unmake_move<C>(pos, m);
-        if (aborted(pos)) return 0;
-        if (value > best) {
-            best = value;
-            if (value >= beta) {
-                store_lower_bound(key, m, 1, value);
-                return value;
-            }
-        }
+        if (search_quiescence_move<C>(pos, m, beta, qdepth, best, result)) return result;
     }
 
     // Quiet checks near the horizon: 292 below beta at qdepth 0, 196 at qdepth -1.
     if (qdepth >= -1 && eval >= beta - (12 << (qdepth + 4)) - 100) {
         gen_quiet_checks<C>(pos, moves, target);
-        for (const MoveEntry* p = moves; *p; ++p) {
-            const uint32_t m = *p & MOVE_MASK;
-            if (!make_legal_move<C>(pos, m, beta - SHALLOW_EVAL_MARGIN, beta + SHALLOW_EVAL_MARGIN)) continue;
-            // A discovering piece that moves along its own line gives no check after all.
-            const int value = gives_check<C>(pos) ? -qsearch_check<them>(pos, 1 - beta, qdepth - 1)
-                                                  : -qsearch<them>(pos, 1 - beta, qdepth - 1);
-            unmake_move<C>(pos, m);
-            if (aborted(pos)) return 0;
-            if (value > best) {
-                best = value;
-                if (value >= beta) {
-                    store_lower_bound(key, m, 1, value);
-                    return value;
-                }
-            }
-        }
+        for (const MoveEntry* p = moves; *p; ++p)
+            if (search_quiescence_move<C>(pos, *p & MOVE_MASK, beta, qdepth, best, result)) return result;
     }
 
     store_upper_bound(key, 1, best);
