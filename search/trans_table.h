@@ -65,35 +65,27 @@ extern PvHashSlot pv_hash[PV_HASH_ENTRIES];
 
 // ---- reading and writing one entry whole ----
 
-inline TransEntry load_trans_entry(const TransSlot& slot) {
-    const uint64_t words[2] = {slot.word[0].load(std::memory_order_relaxed),
-                               slot.word[1].load(std::memory_order_relaxed)};
-    TransEntry entry;
+// An entry is copied through its slot's atomic words, each read or written relaxed.
+template <typename Entry, typename Slot> inline Entry load_slot(const Slot& slot) {
+    constexpr int count = sizeof(Entry) / sizeof(uint64_t);
+    uint64_t words[count];
+    for (int i = 0; i < count; ++i) words[i] = slot.word[i].load(std::memory_order_relaxed);
+    Entry entry;
     std::memcpy(&entry, words, sizeof entry);
     return entry;
 }
 
-inline void store_trans_entry(TransSlot& slot, const TransEntry& entry) {
-    uint64_t words[2];
+template <typename Entry, typename Slot> inline void store_slot(Slot& slot, const Entry& entry) {
+    constexpr int count = sizeof(Entry) / sizeof(uint64_t);
+    uint64_t words[count];
     std::memcpy(words, &entry, sizeof words);
-    slot.word[0].store(words[0], std::memory_order_relaxed);
-    slot.word[1].store(words[1], std::memory_order_relaxed);
+    for (int i = 0; i < count; ++i) slot.word[i].store(words[i], std::memory_order_relaxed);
 }
 
-inline PvHashEntry load_pv_entry(const PvHashSlot& slot) {
-    const uint64_t words[2] = {slot.word[0].load(std::memory_order_relaxed),
-                               slot.word[1].load(std::memory_order_relaxed)};
-    PvHashEntry entry;
-    std::memcpy(&entry, words, sizeof entry);
-    return entry;
-}
-
-inline void store_pv_entry(PvHashSlot& slot, const PvHashEntry& entry) {
-    uint64_t words[2];
-    std::memcpy(words, &entry, sizeof words);
-    slot.word[0].store(words[0], std::memory_order_relaxed);
-    slot.word[1].store(words[1], std::memory_order_relaxed);
-}
+inline TransEntry load_trans_entry(const TransSlot& slot) { return load_slot<TransEntry>(slot); }
+inline void store_trans_entry(TransSlot& slot, const TransEntry& entry) { store_slot(slot, entry); }
+inline PvHashEntry load_pv_entry(const PvHashSlot& slot) { return load_slot<PvHashEntry>(slot); }
+inline void store_pv_entry(PvHashSlot& slot, const PvHashEntry& entry) { store_slot(slot, entry); }
 
 // ---- probing ----
 
